@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::db {
+
+// What a connection string names, in the terms of a Qt SQL driver.
+struct ConnectionSpec {
+    QString driver; // QSQLITE, QPSQL or QODBC
+    QString databaseName;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString connectOptions;
+};
+
+// Accepts "sqlite:PATH", "postgresql://user:password@host:port/dbname[?key=value&...]" (also
+// "postgres://") and "odbc:ODBC-CONNECTION-STRING". Throws ConfigError for anything else.
+ConnectionSpec parseConnectionString(const QString& text);
+
+// The connection string without its password, for messages and logs.
+QString redactedConnectionString(const QString& text);
+
+} // namespace platform::db
