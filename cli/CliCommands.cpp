@@ -1,0 +1,202 @@
+#include "CliCommands.h"
+
+#include "server/Srv_Mvt04215.h"
+#include "server/TrdmTrPosicao.h"
+
+#include <QFile>
+#include <functional>
+#include <memory>
+
+namespace cli {
+namespace {
+
+using namespace Srv_Mvt04215;
+
+struct Command {
+    QString name;
+    QStringList arguments;
+    int minArgs;
+    int maxArgs;
+    std::function<QVariant(const QStringList&, QIODevice&)> call;
+};
+
+// What a server method returned, as the command line shows it.
+int report(const QVariant& result, QTextStream& out, QTextStream& err) {
+    switch (result.metaType().id()) {
+    case QMetaType::QByteArray:
+        out << QString::fromUtf8(result.toByteArray()) << '\n';
+        return Ok;
+    case QMetaType::Bool:
+        out << (result.toBool() ? "true" : "false") << '\n';
+        return Ok;
+    case QMetaType::Int:
+        out << result.toInt() << '\n';
+        return Ok;
+    case QMetaType::QString:
+        if (!result.toString().isEmpty()) {
+            err << result.toString() << '\n';
+            return Failure;
+        }
+        return Ok;
+    default:
+        return Ok; // an empty result: success without output
+    }
+}
+
+QVariant readRequest(const QStringList& a, QIODevice& input) {
+    QByteArray packet;
+    if (a.isEmpty() || a[0] == QLatin1String("-")) {
+        packet = input.readAll();
+    } else {
+        QFile file(a[0]);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("Não foi possível ler %1: %2").arg(a[0], file.errorString());
+        packet = file.readAll();
+    }
+    return setTransferencia(packet);
+}
+
+const QList<Command>& commands() {
+    static const QList<Command> list = {
+        {QStringLiteral("get-prod-orig"),
+         {QStringLiteral("MESA"), QStringLiteral("FILIAL"), QStringLiteral("LOJA"), QStringLiteral("COUVER"),
+          QStringLiteral("CONSUM"), QStringLiteral("CONSFEM")},
+         6,
+         6,
+         [](const QStringList& a, QIODevice&) {
+             return getProdOrig(a[0], a[1], a[2], a[3], a[4], a[5]);
+         }},
+        {QStringLiteral("get-valida-mesa-des"),
+         {QStringLiteral("FILIAL"), QStringLiteral("LOJA"), QStringLiteral("MESA"),
+          QStringLiteral("MESAORIG")},
+         4,
+         4,
+         [](const QStringList& a, QIODevice&) {
+             return getValidaMesaDes(a[0], a[1], a[2], a[3]);
+         }},
+        {QStringLiteral("set-transferencia"), {QStringLiteral("[FILE]")}, 0, 1, readRequest},
+        {QStringLiteral("set-verifica-mesa-vazia"),
+         {QStringLiteral("FILIAL"), QStringLiteral("LOJA"), QStringLiteral("MESA")},
+         3,
+         3,
+         [](const QStringList& a, QIODevice&) {
+             return QVariant(setVerificaMesaVazia(a[0], a[1], a[2]));
+         }},
+        {QStringLiteral("set-libera-mesa"),
+         {QStringLiteral("FILIAL"), QStringLiteral("LOJA"), QStringLiteral("MESA"),
+          QStringLiteral("MESADES")},
+         4,
+         4,
+         [](const QStringList& a, QIODevice&) {
+             return QVariant(setLiberamesa(a[0], a[1], a[2], a[3]));
+         }},
+        {QStringLiteral("set-deleta-venda-rest"),
+         {QStringLiteral("MESA"), QStringLiteral("FILIAL"), QStringLiteral("LOJA")},
+         3,
+         3,
+         [](const QStringList& a, QIODevice&) {
+             return setDeletaVendaRest(a[0].toStdString(), a[1].toStdString(), a[2].toStdString());
+         }},
+    };
+    return list;
+}
+
+// Makes the data module for one command and frees it afterwards.
+class DataModuleForCommand {
+public:
+    explicit DataModuleForCommand(const QString& connection) {
+        module_ = std::make_unique<TrdmTrPosicao>();
+        module_->connectionStringOverride = connection;
+        rdmTrPosicao = module_.get();
+    }
+    ~DataModuleForCommand() { rdmTrPosicao = nullptr; }
+    DataModuleForCommand(const DataModuleForCommand&) = delete;
+    DataModuleForCommand& operator=(const DataModuleForCommand&) = delete;
+    TrdmTrPosicao& module() { return *module_; }
+
+private:
+    std::unique_ptr<TrdmTrPosicao> module_;
+};
+
+} // namespace
+
+QString usage() {
+    QString text =
+        QStringLiteral("usage: mvt04215-cli [--db CONNECTION] COMMAND ARGUMENTS...\n\ncommands:\n");
+    for (const Command& c : commands())
+        text += QStringLiteral("  %1 %2\n").arg(c.name, c.arguments.join(u' '));
+    text += QStringLiteral(
+        "\n"
+        "  set-transferencia reads the request data packet from FILE, or from standard input when FILE\n"
+        "  is absent or -.\n"
+        "\n"
+        "--db takes a connection string: sqlite:PATH, postgresql://user:password@host:port/dbname or\n"
+        "odbc:ODBC-CONNECTION-STRING. Without it the configured connection is used (MVT04215_DB,\n"
+        "mvt04215.ini beside the program, else zel.db beside it).\n"
+        "\n"
+        "output and exit status:\n"
+        "  a data packet is written to standard output as JSON       exit 0\n"
+        "  a truth value prints true or false                        exit 0\n"
+        "  a result code prints the integer                          exit 0\n"
+        "  set-transferencia prints nothing on success               exit 0\n"
+        "  a failure text goes to standard error                     exit 1\n"
+        "  wrong usage prints this text to standard error            exit 2\n");
+    return text;
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODevice& input) {
+    QStringList args = arguments;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << usage();
+        return Ok;
+    }
+    QString connection;
+    if (!args.isEmpty() && (args[0] == QLatin1String("--db") || args[0].startsWith(QLatin1String("--db=")))) {
+        if (args[0] == QLatin1String("--db")) {
+            if (args.size() < 2) {
+                err << "--db needs a connection string\n\n" << usage();
+                return Usage;
+            }
+            connection = args[1];
+            args = args.mid(2);
+        } else {
+            connection = args[0].mid(5);
+            args = args.mid(1);
+        }
+        if (connection.trimmed().isEmpty()) {
+            err << "--db needs a connection string\n\n" << usage();
+            return Usage;
+        }
+    }
+    if (args.isEmpty()) {
+        err << usage();
+        return Usage;
+    }
+    const QString name = args.takeFirst();
+    auto command = std::find_if(commands().cbegin(), commands().cend(),
+                                [&](const Command& c) { return c.name == name; });
+    if (command == commands().cend()) {
+        err << "unknown command: " << name << "\n\n" << usage();
+        return Usage;
+    }
+    if (args.size() < command->minArgs || args.size() > command->maxArgs) {
+        err << name << " takes " << command->arguments.join(u' ') << "\n\n" << usage();
+        return Usage;
+    }
+    DataModuleForCommand dm(connection);
+    try {
+        dm.module().adcTrPosicao.open();
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << '\n';
+        return Failure;
+    }
+    try {
+        return report(command->call(args, input), out, err);
+    } catch (const std::exception& e) {
+        // a request that cannot be read leaves the transfer as an exception
+        err << QString::fromUtf8(e.what()) << '\n';
+        return Failure;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,72 @@
+#include "platform/Errors.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/SqlText.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::db;
+
+TEST(SqlText, NamedPlaceholdersBecomePositionalInOrderOfOccurrence) {
+    const PositionalSql p = toPositional(QStringLiteral(
+        "SELECT NRCOMANDA FROM ITCOMANDAVEN WHERE NRCOMANDA NOT IN (SELECT NRCOMANDA FROM COMANDAVEN "
+        "WHERE CDFILIAL = :P_CDFILIAL)\n   AND CDFILIAL = :P_CDFILIAL"));
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("P_CDFILIAL"), QStringLiteral("P_CDFILIAL")}));
+    EXPECT_EQ(p.text.count(u'?'), 2);
+    EXPECT_FALSE(p.text.contains(u':'));
+}
+
+TEST(SqlText, QuotesCommentsAndCastsAreLeftAlone) {
+    const PositionalSql p =
+        toPositional(QStringLiteral("SELECT ':NOTME', \"a:b\", x::text -- :COMMENT\n, 'it''s :NOR' /* :BLOCK "
+                                    "*/ FROM T WHERE A=:A1 AND B=(:B)"));
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("A1"), QStringLiteral("B")}));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("':NOTME'")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("x::text")));
+    EXPECT_TRUE(p.text.contains(QStringLiteral("'it''s :NOR'")));
+    EXPECT_TRUE(p.text.endsWith(QStringLiteral("A=? AND B=(?)")));
+}
+
+TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
+    const ConnectionSpec lite = parseConnectionString(QStringLiteral("sqlite:/var/pos/zel.db"));
+    EXPECT_EQ(lite.driver, QStringLiteral("QSQLITE"));
+    EXPECT_EQ(lite.databaseName, QStringLiteral("/var/pos/zel.db"));
+
+    const ConnectionSpec pg = parseConnectionString(
+        QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"));
+    EXPECT_EQ(pg.driver, QStringLiteral("QPSQL"));
+    EXPECT_EQ(pg.user, QStringLiteral("pos"));
+    EXPECT_EQ(pg.password, QStringLiteral("s@cret"));
+    EXPECT_EQ(pg.host, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(pg.port, 5433);
+    EXPECT_EQ(pg.databaseName, QStringLiteral("zel"));
+    EXPECT_EQ(pg.connectOptions, QStringLiteral("connect_timeout='5'"));
+
+    const ConnectionSpec odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
+    EXPECT_EQ(odbc.driver, QStringLiteral("QODBC"));
+    EXPECT_EQ(odbc.databaseName, QStringLiteral("DSN=ZEL;UID=pos;PWD=x"));
+}
+
+TEST(ConnectionStrings, UnknownOrIncompleteFormsAreClearErrors) {
+    for (const char* bad :
+         {"mysql://a@b/c", "", "sqlite:", "postgresql://host-only", "odbc:", "C:\\ZEL\\ZEL.MDB"}) {
+        try {
+            parseConnectionString(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const ConfigError& e) {
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+    }
+}
+
+TEST(ConnectionStrings, PasswordsStayOutOfMessages) {
+    EXPECT_FALSE(redactedConnectionString(QStringLiteral("postgresql://pos:secret@h/zel"))
+                     .contains(QStringLiteral("secret")));
+    EXPECT_FALSE(redactedConnectionString(QStringLiteral("odbc:DSN=Z;PWD=secret;UID=u"))
+                     .contains(QStringLiteral("secret")));
+    try {
+        parseConnectionString(QStringLiteral("postgresql://pos:secret@/"));
+    } catch (const ConfigError& e) {
+        EXPECT_FALSE(e.text().contains(QStringLiteral("secret")));
+    }
+}
