@@ -1,0 +1,337 @@
+// The command-line tool as a shell sees it: the built binary run against a database of either kind,
+// its exit status, and what it writes to standard output and standard error.
+
+#include "support/SalesBuilder.h"
+#include "support/TestDatabase.h"
+
+#include "platform/DataPacket.h"
+#include "platform/Dataset.h"
+#include "schema/ItemRecord.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef MVT_CLI_PATH
+#error "MVT_CLI_PATH must name the built command-line tool"
+#endif
+
+using namespace testsupport;
+using platform::DataPacket;
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool to its end; `input` is its whole standard input.
+Outcome runTool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // a configured database must never stand in for the one a test names
+    env.remove(QStringLiteral("MVT04215_DB"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MVT_CLI_PATH), arguments);
+    Outcome outcome;
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "the tool did not start: " << process.errorString().toStdString();
+        return outcome;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the tool did not finish";
+        return outcome;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the tool crashed";
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+// Prints what a failed expectation needs to be understood.
+std::string describe(const Outcome& o) {
+    return "exit " + std::to_string(o.exitCode) + "\nstdout: " + o.out.toStdString() +
+           "\nstderr: " + o.err.toStdString();
+}
+
+// A successful run that printed one data packet and nothing else.
+DataPacket packetFrom(const Outcome& o) {
+    EXPECT_EQ(o.exitCode, 0) << describe(o);
+    EXPECT_TRUE(o.err.isEmpty()) << describe(o);
+    EXPECT_TRUE(o.out.endsWith(u'\n')) << describe(o);
+    try {
+        return DataPacket::fromJson(o.out.toUtf8(), QStringLiteral("tool output"));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << describe(o);
+        return {};
+    }
+}
+
+// A failure: a message on standard error, nothing on standard output.
+void expectFailure(const Outcome& o, int exitCode) {
+    EXPECT_EQ(o.exitCode, exitCode) << describe(o);
+    EXPECT_FALSE(o.err.trimmed().isEmpty()) << describe(o);
+    EXPECT_TRUE(o.out.isEmpty()) << describe(o);
+}
+
+void expectUsage(const Outcome& o) {
+    expectFailure(o, 2);
+    EXPECT_TRUE(o.err.contains("usage: mvt04215-cli")) << describe(o);
+}
+
+Rows rowsOf(const DataPacket& packet, const QStringList& fields) {
+    Rows out;
+    for (const platform::Record& row : packet.rows) {
+        QStringList cells;
+        for (const QString& f : fields) {
+            qsizetype i = 0;
+            while (i < packet.fields.size() && packet.fields[i].name != f)
+                ++i;
+            cells << (i < packet.fields.size() ? row.at(i).toString() : QStringLiteral("<no field>"));
+        }
+        out.push_back(cells.join(u'|').toStdString());
+    }
+    return out;
+}
+
+const QDateTime closedAt(QDate(2026, 12, 7), QTime(23, 10));
+
+} // namespace
+
+// ---- usage, without any database
+
+TEST(CliUsage, HelpGoesToStandardOutputAndNamesEveryCommand) {
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const Outcome o = runTool({QString::fromLatin1(flag)});
+        EXPECT_EQ(o.exitCode, 0) << describe(o);
+        EXPECT_TRUE(o.err.isEmpty()) << describe(o);
+        EXPECT_TRUE(o.out.startsWith("usage: mvt04215-cli [--db CONNECTION] COMMAND")) << describe(o);
+        for (const char* command :
+             {"get-prod-orig MESA FILIAL LOJA COUVER CONSUM CONSFEM",
+              "get-valida-mesa-des FILIAL LOJA MESA MESAORIG", "set-transferencia [FILE]",
+              "set-verifica-mesa-vazia FILIAL LOJA MESA", "set-libera-mesa FILIAL LOJA MESA MESADES",
+              "set-deleta-venda-rest MESA FILIAL LOJA"})
+            EXPECT_TRUE(o.out.contains(QString::fromLatin1(command))) << command;
+    }
+}
+
+// None of these reaches the database: the connection named is one that could not be opened.
+TEST(CliUsage, WrongUsagePrintsTheUsageToStandardErrorWithStatus2) {
+    const QString nowhere = QStringLiteral("sqlite:/nonexistent-folder/none.db");
+    expectUsage(runTool({}));
+    expectUsage(runTool({"--db"}));
+    expectUsage(runTool({"--db="}));
+    expectUsage(runTool({"--db", ""}));
+    expectUsage(runTool({"--db", nowhere}));
+    expectUsage(runTool({"--db", nowhere, "frobnicate", "1"}));
+    expectUsage(runTool({"--db", nowhere, "get-prod-orig-x", "0005", "0001", "01", "", "", ""}));
+
+    const std::vector<std::pair<const char*, int>> arities = {
+        {"get-prod-orig", 6},   {"get-valida-mesa-des", 4},   {"set-verifica-mesa-vazia", 3},
+        {"set-libera-mesa", 4}, {"set-deleta-venda-rest", 3},
+    };
+    for (const auto& [command, count] : arities) {
+        for (int n : {count - 1, count + 1}) {
+            SCOPED_TRACE(std::string(command) + " with " + std::to_string(n) + " arguments");
+            QStringList args = {"--db", nowhere, QString::fromLatin1(command)};
+            for (int i = 0; i < n; ++i)
+                args << QStringLiteral("1");
+            expectUsage(runTool(args));
+        }
+    }
+    expectUsage(runTool({"--db", nowhere, "set-transferencia", "a.json", "b.json"}));
+}
+
+TEST(CliUsage, AnUnusableDatabaseIsAFailureWithAMessage) {
+    QTemporaryDir folder;
+    for (const QString& connection : {QStringLiteral("nosuchdb:whatever"),
+                                      QStringLiteral("sqlite:") + folder.filePath("missing-folder/none.db"),
+                                      QStringLiteral("postgresql://mvt:secret@127.0.0.1:1/none")}) {
+        SCOPED_TRACE(connection.toStdString());
+        const Outcome o = runTool({"--db", connection, "set-verifica-mesa-vazia", "0001", "01", "0005"});
+        expectFailure(o, 1);
+        EXPECT_FALSE(o.err.contains("secret")) << "the password stays out of the message";
+    }
+}
+
+// ---- commands on a database of either kind
+
+namespace {
+
+template <typename Db> class CliCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MVT_REQUIRE_DB(Db::kind);
+        database = std::make_unique<TestDatabase>(Db::kind);
+        builder = std::make_unique<SalesBuilder>(database->admin());
+        builder->product("P1", "Pão de queijo").product("P2", "Suco").product("X", "Produto X");
+    }
+    Outcome tool(const QStringList& arguments, const QByteArray& input = {}) {
+        return runTool(QStringList{"--db", database->connectionString()} + arguments, input);
+    }
+    QString status(const char* table) {
+        return database
+            ->scalar(QStringLiteral("SELECT IDSTMESAAUX FROM MESA WHERE CDFILIAL = '0001' AND CDLOJA = '01' "
+                                    "AND NRMESA = '%1'")
+                         .arg(QLatin1String(table)))
+            .toString();
+    }
+    // A table with an open sale of two items in tab 10 (one of product X), and an empty table.
+    void occupiedAndEmptyTables() {
+        builder->table("0005")
+            .sale("V1", "0005")
+            .tab("10", "V1")
+            .item("10", "000001", "P1", 2)
+            .item("10", "000002", "X", 1)
+            .table("0006")
+            .sale("V2", "0006")
+            .tab("20", "V2", "Ana")
+            .tab("21", "V2", "Bia")
+            .tab("22", "V2", "Caio");
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<SalesBuilder> builder;
+};
+
+TYPED_TEST_SUITE(CliCommands, BothDatabases, DbKindNames);
+
+} // namespace
+
+TYPED_TEST(CliCommands, LookupsPrintTheirPacketAsJson) {
+    this->occupiedAndEmptyTables();
+
+    DataPacket p = packetFrom(this->tool({"get-prod-orig", "0005", "0001", "01", "", "", ""}));
+    EXPECT_EQ(p.fields, schema::itemQueryFields());
+    EXPECT_EQ(rowsOf(p, {"NRCOMANDA", "NRPRODCOMVEN", "CDPRODUTO", "QTPRODCOMVEN", "NMPRODUTO"}),
+              Rows({"10|000001|P1|2|Pão de queijo"}))
+        << "empty product arguments are values: they exclude product X";
+    p = packetFrom(this->tool({"get-prod-orig", "0005", "0001", "01", "P1", "CONSUM", "CONSFEM"}));
+    EXPECT_EQ(rowsOf(p, {"CDPRODUTO"}), Rows({"X"})) << "with every code given, product X is on offer";
+
+    p = packetFrom(this->tool({"get-prod-orig", "0006", "0001", "01", "", "", ""}));
+    EXPECT_EQ(p.fields, schema::itemQueryFields());
+    EXPECT_TRUE(p.rows.isEmpty());
+
+    p = packetFrom(this->tool({"get-valida-mesa-des", "0001", "01", "0006", ""}));
+    EXPECT_EQ(p.fields, schema::destinationCheckFields());
+    Rows tabs = rowsOf(p, {"NRMESA", "NRCOMANDA", "NRVENDAREST", "DSCOMANDA"});
+    std::sort(tabs.begin(), tabs.end());
+    EXPECT_EQ(tabs, Rows({"0006|20|V2|Ana", "0006|21|V2|Bia", "0006|22|V2|Caio"}));
+    EXPECT_TRUE(packetFrom(this->tool({"get-valida-mesa-des", "0001", "01", "0009", "0005"})).rows.isEmpty());
+}
+
+TYPED_TEST(CliCommands, TruthValuesAndResultCodesArePrintedPlainly) {
+    this->occupiedAndEmptyTables();
+    this->builder->table("0007").sale("V7", "0007", "2", closedAt);
+    const QStringList before = this->database->snapshot();
+
+    const Outcome emptyTable = this->tool({"set-verifica-mesa-vazia", "0001", "01", "0006"});
+    EXPECT_EQ(emptyTable.exitCode, 0) << describe(emptyTable);
+    EXPECT_EQ(emptyTable.out, "true\n");
+    EXPECT_TRUE(emptyTable.err.isEmpty());
+    const Outcome occupied = this->tool({"set-verifica-mesa-vazia", "0001", "01", "0005"});
+    EXPECT_EQ(occupied.exitCode, 0) << describe(occupied);
+    EXPECT_EQ(occupied.out, "false\n");
+
+    const Outcome refused = this->tool({"set-libera-mesa", "0001", "01", "0005", "0008"});
+    EXPECT_EQ(refused.exitCode, 0) << describe(refused);
+    EXPECT_EQ(refused.out, "false\n");
+    EXPECT_EQ(this->database->snapshot(), before);
+
+    const Outcome released = this->tool({"set-libera-mesa", "0001", "01", "0006", "0008"});
+    EXPECT_EQ(released.exitCode, 0) << describe(released);
+    EXPECT_EQ(released.out, "true\n");
+    EXPECT_EQ(this->status("0006"), "D");
+    EXPECT_EQ(this->database->count("COMANDAVEN WHERE NRVENDAREST = 'V2'"), 0);
+
+    const Outcome cleaned = this->tool({"set-deleta-venda-rest", "0007", "0001", "01"});
+    EXPECT_EQ(cleaned.exitCode, 0) << describe(cleaned);
+    EXPECT_EQ(cleaned.out, "8\n") << "the closed sale without tabs goes";
+    EXPECT_TRUE(cleaned.err.isEmpty());
+    EXPECT_EQ(this->status("0007"), "D");
+    const Outcome nothing = this->tool({"set-deleta-venda-rest", "0005", "0001", "01"});
+    EXPECT_EQ(nothing.exitCode, 0) << describe(nothing);
+    EXPECT_EQ(nothing.out, "0\n");
+}
+
+TYPED_TEST(CliCommands, AFailureTextGoesToStandardErrorWithStatus1) {
+    this->occupiedAndEmptyTables();
+    this->database->exec("DROP TABLE ITCOMANDAVEN");
+
+    Outcome o = this->tool({"get-prod-orig", "0005", "0001", "01", "", "", ""});
+    expectFailure(o, 1);
+    EXPECT_TRUE(o.err.contains("ITCOMANDAVEN", Qt::CaseInsensitive)) << describe(o);
+    expectFailure(this->tool({"set-deleta-venda-rest", "0005", "0001", "01"}), 1);
+    // a truth value carries no text: a failed check reads as false
+    o = this->tool({"set-verifica-mesa-vazia", "0001", "01", "0006"});
+    EXPECT_EQ(o.exitCode, 0) << describe(o);
+    EXPECT_EQ(o.out, "false\n");
+}
+
+TYPED_TEST(CliCommands, AnUnreadableTransferRequestFailsAndChangesNothing) {
+    this->occupiedAndEmptyTables();
+    const QStringList before = this->database->snapshot();
+    QTemporaryDir folder;
+    const QString malformed = folder.filePath("malformed.json");
+    {
+        QFile file(malformed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"fields\": [{\"name\": \"CDFILIAL\"");
+    }
+
+    expectFailure(this->tool({"set-transferencia", malformed}), 1);
+    expectFailure(this->tool({"set-transferencia", folder.filePath("missing.json")}), 1);
+    expectFailure(this->tool({"set-transferencia", "-"}, "not a packet"), 1);
+    expectFailure(this->tool({"set-transferencia"}, ""), 1);
+    EXPECT_EQ(this->database->snapshot(), before);
+}
+
+// The request is built from the tool's own lookup of the origin, as the screen would build it.
+TYPED_TEST(CliCommands, ATransferRequestFromAFileMovesTheItemAndPrintsNothing) {
+    this->occupiedAndEmptyTables();
+    const DataPacket origin = packetFrom(this->tool({"get-prod-orig", "0005", "0001", "01", "", "", ""}));
+    ASSERT_EQ(origin.rows.size(), 1);
+
+    platform::Dataset request;
+    request.setFieldDefs(schema::destinationListFields());
+    request.createDataSet();
+    request.append();
+    for (int i = 0; i < origin.fields.size(); ++i)
+        if (request.hasField(origin.fields[i].name))
+            request.field(origin.fields[i].name).setValue(origin.rows[0][i]);
+    request.field("NRVENDAREST").setValue("V2");
+    request.field("NRCOMANDA").setValue("21");
+    request.field("NRCOMANDAORIG").setValue("10");
+    request.field("QTORIGINAL").setValue(2.0);
+    request.field("QTPRODCOMVEN").setValue(2.0);
+    request.field("NRMESAORI").setValue("0005");
+    request.field("NRMESADES").setValue("0006");
+    request.field("CDLOJAABER").setValue("01");
+    request.post();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("request.json");
+    request.saveToFile(path);
+
+    const Outcome o = this->tool({"set-transferencia", path});
+    EXPECT_EQ(o.exitCode, 0) << describe(o);
+    EXPECT_TRUE(o.out.isEmpty()) << describe(o);
+    EXPECT_TRUE(o.err.isEmpty()) << describe(o);
+    EXPECT_EQ(this->database->rows("SELECT NRVENDAREST, NRCOMANDA, CDPRODUTO, QTPRODCOMVEN FROM ITCOMANDAVEN "
+                                   "ORDER BY NRCOMANDA, CDPRODUTO"),
+              QStringList({"V1|10|X|1", "V2|21|P1|2"}));
+}
