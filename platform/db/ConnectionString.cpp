@@ -13,19 +13,19 @@ bool hasScheme(const QString& text, QStringView scheme) {
     return text.startsWith(scheme, Qt::CaseInsensitive);
 }
 
-ConnectionSpec parsePostgres(const QString& text) {
+ConnectionTarget parsePostgres(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         throw ConfigError(
             QStringLiteral("Endereço PostgreSQL inválido: %1").arg(redactedConnectionString(text)));
-    ConnectionSpec spec;
-    spec.driver = QStringLiteral("QPSQL");
-    spec.host = url.host();
-    spec.port = url.port(-1);
-    spec.user = url.userName(QUrl::FullyDecoded);
-    spec.password = url.password(QUrl::FullyDecoded);
-    spec.databaseName = url.path(QUrl::FullyDecoded).mid(1);
-    if (spec.databaseName.isEmpty())
+    ConnectionTarget target;
+    target.driver = QStringLiteral("QPSQL");
+    target.host = url.host();
+    target.port = url.port(-1);
+    target.user = url.userName(QUrl::FullyDecoded);
+    target.password = url.password(QUrl::FullyDecoded);
+    target.databaseName = url.path(QUrl::FullyDecoded).mid(1);
+    if (target.databaseName.isEmpty())
         throw ConfigError(
             QStringLiteral("Endereço PostgreSQL sem nome de banco: %1").arg(redactedConnectionString(text)));
     // libpq takes further settings as key='value' pairs; Qt hands them over separated by ';'.
@@ -35,33 +35,33 @@ ConnectionSpec parsePostgres(const QString& text) {
         quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         options << key + QStringLiteral("='") + quoted + u'\'';
     }
-    spec.connectOptions = options.join(u';');
-    return spec;
+    target.connectOptions = options.join(u';');
+    return target;
 }
 
 } // namespace
 
-ConnectionSpec parseConnectionString(const QString& raw) {
+ConnectionTarget parseConnectionString(const QString& raw) {
     const QString text = raw.trimmed();
     if (hasScheme(text, u"sqlite:")) {
-        ConnectionSpec spec;
-        spec.driver = QStringLiteral("QSQLITE");
-        spec.databaseName = text.mid(7);
-        if (spec.databaseName.isEmpty())
+        ConnectionTarget target;
+        target.driver = QStringLiteral("QSQLITE");
+        target.databaseName = text.mid(7);
+        if (target.databaseName.isEmpty())
             throw ConfigError(QStringLiteral("Conexão SQLite sem arquivo: \"%1\"").arg(text));
         // Two terminals on one file wait for each other instead of failing at once.
-        spec.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-        return spec;
+        target.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        return target;
     }
     if (hasScheme(text, u"postgresql://") || hasScheme(text, u"postgres://"))
         return parsePostgres(text);
     if (hasScheme(text, u"odbc:")) {
-        ConnectionSpec spec;
-        spec.driver = QStringLiteral("QODBC");
-        spec.databaseName = text.mid(5);
-        if (spec.databaseName.isEmpty())
+        ConnectionTarget target;
+        target.driver = QStringLiteral("QODBC");
+        target.databaseName = text.mid(5);
+        if (target.databaseName.isEmpty())
             throw ConfigError(QStringLiteral("Conexão ODBC sem parâmetros: \"%1\"").arg(text));
-        return spec;
+        return target;
     }
     throw ConfigError(QStringLiteral("Forma de conexão desconhecida: \"%1\". Use sqlite:ARQUIVO, "
                                      "postgresql://usuario:senha@servidor:porta/banco ou odbc:PARAMETROS.")

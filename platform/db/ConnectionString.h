@@ -5,7 +5,7 @@
 namespace platform::db {
 
 // What a connection string names, in the terms of a Qt SQL driver.
-struct ConnectionSpec {
+struct ConnectionTarget {
     QString driver; // QSQLITE, QPSQL or QODBC
     QString databaseName;
     QString host;
@@ -17,7 +17,7 @@ struct ConnectionSpec {
 
 // Accepts "sqlite:PATH", "postgresql://user:password@host:port/dbname[?key=value&...]" (also
 // "postgres://") and "odbc:ODBC-CONNECTION-STRING". Throws ConfigError for anything else.
-ConnectionSpec parseConnectionString(const QString& text);
+ConnectionTarget parseConnectionString(const QString& text);
 
 // The connection string without its password, for messages and logs.
 QString redactedConnectionString(const QString& text);

@@ -28,11 +28,11 @@ TEST(SqlText, QuotesCommentsAndCastsAreLeftAlone) {
 }
 
 TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
-    const ConnectionSpec lite = parseConnectionString(QStringLiteral("sqlite:/var/pos/zel.db"));
+    const ConnectionTarget lite = parseConnectionString(QStringLiteral("sqlite:/var/pos/zel.db"));
     EXPECT_EQ(lite.driver, QStringLiteral("QSQLITE"));
     EXPECT_EQ(lite.databaseName, QStringLiteral("/var/pos/zel.db"));
 
-    const ConnectionSpec pg = parseConnectionString(
+    const ConnectionTarget pg = parseConnectionString(
         QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"));
     EXPECT_EQ(pg.driver, QStringLiteral("QPSQL"));
     EXPECT_EQ(pg.user, QStringLiteral("pos"));
@@ -42,7 +42,7 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_EQ(pg.databaseName, QStringLiteral("zel"));
     EXPECT_EQ(pg.connectOptions, QStringLiteral("connect_timeout='5'"));
 
-    const ConnectionSpec odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
+    const ConnectionTarget odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
     EXPECT_EQ(odbc.driver, QStringLiteral("QODBC"));
     EXPECT_EQ(odbc.databaseName, QStringLiteral("DSN=ZEL;UID=pos;PWD=x"));
 }
