@@ -41,6 +41,12 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_EQ(pg.port, 5433);
     EXPECT_EQ(pg.databaseName, QStringLiteral("zel"));
     EXPECT_EQ(pg.connectOptions, QStringLiteral("connect_timeout='5'"));
+    // a schema of its own keeps the other settings and the password
+    const ConnectionTarget inSchema = parseConnectionString(
+        withSearchPath(QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"),
+                       QStringLiteral("t_1")));
+    EXPECT_EQ(inSchema.password, QStringLiteral("s@cret"));
+    EXPECT_EQ(inSchema.connectOptions, QStringLiteral("connect_timeout='5';options='-csearch_path=t_1'"));
 
     const ConnectionTarget odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
     EXPECT_EQ(odbc.driver, QStringLiteral("QODBC"));
