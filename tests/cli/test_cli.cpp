@@ -8,7 +8,9 @@
 #include "platform/Dataset.h"
 #include "schema/ItemRecord.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -33,8 +35,9 @@ struct Outcome {
     QString err;
 };
 
-// Runs the tool to its end; `input` is its whole standard input.
-Outcome runTool(const QStringList& arguments, const QByteArray& input = {}) {
+// Runs the tool to its end; `input` is its whole standard input. A tool still running after `limitMs`
+// is a failure of the test.
+Outcome runTool(const QStringList& arguments, const QByteArray& input = {}, int limitMs = 120000) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // a configured database must never stand in for the one a test names
@@ -48,7 +51,7 @@ Outcome runTool(const QStringList& arguments, const QByteArray& input = {}) {
     }
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(limitMs)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "the tool did not finish";
@@ -166,6 +169,29 @@ TEST(CliUsage, AnUnusableDatabaseIsAFailureWithAMessage) {
         expectFailure(o, 1);
         EXPECT_FALSE(o.err.contains("secret")) << "the password stays out of the message";
     }
+    // a misspelt file is named, and no empty database takes its place
+    const QString typo = folder.filePath("zel-typo.db");
+    for (const QStringList& command : {QStringList{"set-verifica-mesa-vazia", "0001", "01", "0005"},
+                                       QStringList{"set-libera-mesa", "0001", "01", "0005", "0006"}}) {
+        const Outcome o = runTool(QStringList{"--db", "sqlite:" + typo} + command);
+        expectFailure(o, 1);
+        EXPECT_TRUE(o.err.contains(typo)) << describe(o);
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// A server that takes the connection and never answers (a stopped server process, a half-dead
+// network) is given up on within the connect bound, with words a person can act on.
+TEST(CliUsage, AServerThatNeverAnswersIsGivenUpWithinTheConnectBound) {
+    QTcpServer silent; // listens, so connections are taken, and never reads or writes a byte
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString connection =
+        QStringLiteral("postgresql://mvt:secret@127.0.0.1:%1/zel").arg(silent.serverPort());
+    const Outcome o =
+        runTool({"--db", connection, "set-libera-mesa", "0001", "01", "0005", "0006"}, {}, 30000);
+    expectFailure(o, 1);
+    EXPECT_TRUE(o.err.startsWith("O banco de dados não responde")) << describe(o);
+    EXPECT_FALSE(o.err.contains("secret")) << describe(o);
 }
 
 // ---- commands on a database of either kind
@@ -277,10 +303,13 @@ TYPED_TEST(CliCommands, AFailureTextGoesToStandardErrorWithStatus1) {
     expectFailure(o, 1);
     EXPECT_TRUE(o.err.contains("ITCOMANDAVEN", Qt::CaseInsensitive)) << describe(o);
     expectFailure(this->tool({"set-deleta-venda-rest", "0005", "0001", "01"}), 1);
-    // a truth value carries no text: a failed check reads as false
-    o = this->tool({"set-verifica-mesa-vazia", "0001", "01", "0006"});
-    EXPECT_EQ(o.exitCode, 0) << describe(o);
-    EXPECT_EQ(o.out, "false\n");
+    // a false that comes from a failure is no "no": the data module kept the failure's text
+    for (const QStringList& command : {QStringList{"set-verifica-mesa-vazia", "0001", "01", "0006"},
+                                       QStringList{"set-libera-mesa", "0001", "01", "0006", "0008"}}) {
+        o = this->tool(command);
+        expectFailure(o, 1);
+        EXPECT_TRUE(o.err.contains("ITCOMANDAVEN", Qt::CaseInsensitive)) << describe(o);
+    }
 }
 
 TYPED_TEST(CliCommands, AnUnreadableTransferRequestFailsAndChangesNothing) {
@@ -298,6 +327,10 @@ TYPED_TEST(CliCommands, AnUnreadableTransferRequestFailsAndChangesNothing) {
     expectFailure(this->tool({"set-transferencia", folder.filePath("missing.json")}), 1);
     expectFailure(this->tool({"set-transferencia", "-"}, "not a packet"), 1);
     expectFailure(this->tool({"set-transferencia"}, ""), 1);
+    const Outcome unnamed = this->tool({"set-transferencia", ""});
+    expectFailure(unnamed, 1);
+    EXPECT_EQ(unnamed.err, "Não foi possível ler o pedido: o nome do arquivo está vazio.\n")
+        << "our message alone, no warning of the library before it";
     EXPECT_EQ(this->database->snapshot(), before);
 }
 
