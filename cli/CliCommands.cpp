@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "ItemTraceOutput.h"
+#include "server/ItemTrace.h"
 #include "server/Srv_Mvt04215.h"
 #include "server/TrdmTrPosicao.h"
 
@@ -12,16 +14,25 @@ namespace {
 
 using namespace Srv_Mvt04215;
 
+// A command's switches (--json) are taken out of its arguments before they are counted.
 struct Command {
     QString name;
     QStringList arguments;
     int minArgs;
     int maxArgs;
-    std::function<QVariant(const QStringList&, QIODevice&)> call;
+    std::function<QVariant(const QStringList&, QIODevice&, const QStringList& switches)> call;
+    QStringList switches = {};
 };
 
-// What a server method returned, as the command line shows it.
-int report(const QVariant& result, QTextStream& out, QTextStream& err) {
+// What a server method returned, as the command line shows it. A false or a 0 that came from a
+// failure is the failure: the data module kept its text.
+int report(const QVariant& result, const QString& failure, QTextStream& out, QTextStream& err) {
+    const bool no = (result.metaType().id() == QMetaType::Bool && !result.toBool()) ||
+                    (result.metaType().id() == QMetaType::Int && result.toInt() == 0);
+    if (no && !failure.isEmpty()) {
+        err << failure << '\n';
+        return Failure;
+    }
     switch (result.metaType().id()) {
     case QMetaType::QByteArray:
         out << QString::fromUtf8(result.toByteArray()) << '\n';
@@ -43,10 +54,12 @@ int report(const QVariant& result, QTextStream& out, QTextStream& err) {
     }
 }
 
-QVariant readRequest(const QStringList& a, QIODevice& input) {
+QVariant readRequest(const QStringList& a, QIODevice& input, const QStringList&) {
     QByteArray packet;
     if (a.isEmpty() || a[0] == QLatin1String("-")) {
         packet = input.readAll();
+    } else if (a[0].isEmpty()) {
+        return QStringLiteral("Não foi possível ler o pedido: o nome do arquivo está vazio.");
     } else {
         QFile file(a[0]);
         if (!file.open(QIODevice::ReadOnly))
@@ -56,6 +69,15 @@ QVariant readRequest(const QStringList& a, QIODevice& input) {
     return setTransferencia(packet);
 }
 
+QVariant runTrace(const QStringList& a, QIODevice&, const QStringList& switches) {
+    try {
+        const ItemTrace trace = Srv_Mvt04215::traceItem(rdmTrPosicao->adcTrPosicao, a[0], a[1], a[2]);
+        return switches.contains(QLatin1String("--json")) ? cli::traceJson(trace) : cli::traceText(trace);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 const QList<Command>& commands() {
     static const QList<Command> list = {
         {QStringLiteral("get-prod-orig"),
@@ -63,7 +85,7 @@ const QList<Command>& commands() {
           QStringLiteral("CONSUM"), QStringLiteral("CONSFEM")},
          6,
          6,
-         [](const QStringList& a, QIODevice&) {
+         [](const QStringList& a, QIODevice&, const QStringList&) {
              return getProdOrig(a[0], a[1], a[2], a[3], a[4], a[5]);
          }},
         {QStringLiteral("get-valida-mesa-des"),
@@ -71,7 +93,7 @@ const QList<Command>& commands() {
           QStringLiteral("MESAORIG")},
          4,
          4,
-         [](const QStringList& a, QIODevice&) {
+         [](const QStringList& a, QIODevice&, const QStringList&) {
              return getValidaMesaDes(a[0], a[1], a[2], a[3]);
          }},
         {QStringLiteral("set-transferencia"), {QStringLiteral("[FILE]")}, 0, 1, readRequest},
@@ -79,7 +101,7 @@ const QList<Command>& commands() {
          {QStringLiteral("FILIAL"), QStringLiteral("LOJA"), QStringLiteral("MESA")},
          3,
          3,
-         [](const QStringList& a, QIODevice&) {
+         [](const QStringList& a, QIODevice&, const QStringList&) {
              return QVariant(setVerificaMesaVazia(a[0], a[1], a[2]));
          }},
         {QStringLiteral("set-libera-mesa"),
@@ -87,16 +109,23 @@ const QList<Command>& commands() {
           QStringLiteral("MESADES")},
          4,
          4,
-         [](const QStringList& a, QIODevice&) {
+         [](const QStringList& a, QIODevice&, const QStringList&) {
              return QVariant(setLiberamesa(a[0], a[1], a[2], a[3]));
          }},
         {QStringLiteral("set-deleta-venda-rest"),
          {QStringLiteral("MESA"), QStringLiteral("FILIAL"), QStringLiteral("LOJA")},
          3,
          3,
-         [](const QStringList& a, QIODevice&) {
+         [](const QStringList& a, QIODevice&, const QStringList&) {
              return setDeletaVendaRest(a[0].toStdString(), a[1].toStdString(), a[2].toStdString());
          }},
+        {QStringLiteral("trace-item"),
+         {QStringLiteral("[--json]"), QStringLiteral("FILIAL"), QStringLiteral("COMANDA"),
+          QStringLiteral("ITEM")},
+         3,
+         3,
+         runTrace,
+         {QStringLiteral("--json")}},
     };
     return list;
 }
@@ -129,6 +158,8 @@ QString usage() {
         "\n"
         "  set-transferencia reads the request data packet from FILE, or from standard input when FILE\n"
         "  is absent or -.\n"
+        "  trace-item follows the moves of one item (branch, tab, item number) back to where it came\n"
+        "  from and on to where it is now: one line per place, or one JSON object with --json.\n"
         "\n"
         "--db takes a connection string: sqlite:PATH, postgresql://user:password@host:port/dbname or\n"
         "odbc:ODBC-CONNECTION-STRING. Without it the configured connection is used (MVT04215_DB,\n"
@@ -139,7 +170,9 @@ QString usage() {
         "  a truth value prints true or false                        exit 0\n"
         "  a result code prints the integer                          exit 0\n"
         "  set-transferencia prints nothing on success               exit 0\n"
+        "  trace-item prints the places the item has been            exit 0\n"
         "  a failure text goes to standard error                     exit 1\n"
+        "    (also when a false or a 0 comes from a failure)\n"
         "  wrong usage prints this text to standard error            exit 2\n");
     return text;
 }
@@ -179,6 +212,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODev
         err << "unknown command: " << name << "\n\n" << usage();
         return Usage;
     }
+    QStringList switches;
+    for (const QString& s : command->switches)
+        if (args.removeAll(s) > 0)
+            switches << s;
     if (args.size() < command->minArgs || args.size() > command->maxArgs) {
         err << name << " takes " << command->arguments.join(u' ') << "\n\n" << usage();
         return Usage;
@@ -191,7 +228,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODev
         return Failure;
     }
     try {
-        return report(command->call(args, input), out, err);
+        const QVariant result = command->call(args, input, switches);
+        return report(result, dm.module().lastFailure, out, err);
     } catch (const std::exception& e) {
         // a request that cannot be read leaves the transfer as an exception
         err << QString::fromUtf8(e.what()) << '\n';

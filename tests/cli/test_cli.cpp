@@ -8,7 +8,12 @@
 #include "platform/Dataset.h"
 #include "schema/ItemRecord.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -33,8 +38,9 @@ struct Outcome {
     QString err;
 };
 
-// Runs the tool to its end; `input` is its whole standard input.
-Outcome runTool(const QStringList& arguments, const QByteArray& input = {}) {
+// Runs the tool to its end; `input` is its whole standard input. A tool still running after `limitMs`
+// is a failure of the test.
+Outcome runTool(const QStringList& arguments, const QByteArray& input = {}, int limitMs = 120000) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // a configured database must never stand in for the one a test names
@@ -48,7 +54,7 @@ Outcome runTool(const QStringList& arguments, const QByteArray& input = {}) {
     }
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(limitMs)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "the tool did not finish";
@@ -166,6 +172,29 @@ TEST(CliUsage, AnUnusableDatabaseIsAFailureWithAMessage) {
         expectFailure(o, 1);
         EXPECT_FALSE(o.err.contains("secret")) << "the password stays out of the message";
     }
+    // a misspelt file is named, and no empty database takes its place
+    const QString typo = folder.filePath("zel-typo.db");
+    for (const QStringList& command : {QStringList{"set-verifica-mesa-vazia", "0001", "01", "0005"},
+                                       QStringList{"set-libera-mesa", "0001", "01", "0005", "0006"}}) {
+        const Outcome o = runTool(QStringList{"--db", "sqlite:" + typo} + command);
+        expectFailure(o, 1);
+        EXPECT_TRUE(o.err.contains(typo)) << describe(o);
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// A server that takes the connection and never answers (a stopped server process, a half-dead
+// network) is given up on within the connect bound, with words a person can act on.
+TEST(CliUsage, AServerThatNeverAnswersIsGivenUpWithinTheConnectBound) {
+    QTcpServer silent; // listens, so connections are taken, and never reads or writes a byte
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString connection =
+        QStringLiteral("postgresql://mvt:secret@127.0.0.1:%1/zel").arg(silent.serverPort());
+    const Outcome o =
+        runTool({"--db", connection, "set-libera-mesa", "0001", "01", "0005", "0006"}, {}, 30000);
+    expectFailure(o, 1);
+    EXPECT_TRUE(o.err.startsWith("O banco de dados não responde")) << describe(o);
+    EXPECT_FALSE(o.err.contains("secret")) << describe(o);
 }
 
 // ---- commands on a database of either kind
@@ -277,10 +306,13 @@ TYPED_TEST(CliCommands, AFailureTextGoesToStandardErrorWithStatus1) {
     expectFailure(o, 1);
     EXPECT_TRUE(o.err.contains("ITCOMANDAVEN", Qt::CaseInsensitive)) << describe(o);
     expectFailure(this->tool({"set-deleta-venda-rest", "0005", "0001", "01"}), 1);
-    // a truth value carries no text: a failed check reads as false
-    o = this->tool({"set-verifica-mesa-vazia", "0001", "01", "0006"});
-    EXPECT_EQ(o.exitCode, 0) << describe(o);
-    EXPECT_EQ(o.out, "false\n");
+    // a false that comes from a failure is no "no": the data module kept the failure's text
+    for (const QStringList& command : {QStringList{"set-verifica-mesa-vazia", "0001", "01", "0006"},
+                                       QStringList{"set-libera-mesa", "0001", "01", "0006", "0008"}}) {
+        o = this->tool(command);
+        expectFailure(o, 1);
+        EXPECT_TRUE(o.err.contains("ITCOMANDAVEN", Qt::CaseInsensitive)) << describe(o);
+    }
 }
 
 TYPED_TEST(CliCommands, AnUnreadableTransferRequestFailsAndChangesNothing) {
@@ -298,6 +330,10 @@ TYPED_TEST(CliCommands, AnUnreadableTransferRequestFailsAndChangesNothing) {
     expectFailure(this->tool({"set-transferencia", folder.filePath("missing.json")}), 1);
     expectFailure(this->tool({"set-transferencia", "-"}, "not a packet"), 1);
     expectFailure(this->tool({"set-transferencia"}, ""), 1);
+    const Outcome unnamed = this->tool({"set-transferencia", ""});
+    expectFailure(unnamed, 1);
+    EXPECT_EQ(unnamed.err, "Não foi possível ler o pedido: o nome do arquivo está vazio.\n")
+        << "our message alone, no warning of the library before it";
     EXPECT_EQ(this->database->snapshot(), before);
 }
 
@@ -334,4 +370,72 @@ TYPED_TEST(CliCommands, ATransferRequestFromAFileMovesTheItemAndPrintsNothing) {
     EXPECT_EQ(this->database->rows("SELECT NRVENDAREST, NRCOMANDA, CDPRODUTO, QTPRODCOMVEN FROM ITCOMANDAVEN "
                                    "ORDER BY NRCOMANDA, CDPRODUTO"),
               QStringList({"V1|10|X|1", "V2|21|P1|2"}));
+    // the move the transfer recorded is what the trace follows
+    const Outcome traced = this->tool({"trace-item", "0001", "10", "000001"});
+    EXPECT_EQ(traced.out,
+              "comanda 10 item 000001, mesa 0005, lugar ?, venda V1, não está mais aqui [consultado]\n"
+              "-> comanda 21 item 000001, mesa 0006, lugar 1, venda V2, qtde 2 [atual]\n")
+        << describe(traced);
+}
+
+// Support staff asked "where did this item go?": the move records chain an item's keys from where it was
+// ordered to where it is now, and the same chain is told from any of its keys.
+TYPED_TEST(CliCommands, TraceItemFollowsTheMovesBothWaysAndStopsAtALoop) {
+    auto place = [](const char* sale, const char* tab, const char* item, const char* table,
+                    const char* seat) {
+        return QVariantMap{{"NRVENDAREST", sale},
+                           {"NRCOMANDA", tab},
+                           {"NRPRODCOMVEN", item},
+                           {"NRMESA", table},
+                           {"NRLUGARMESAIT", seat}};
+    };
+    this->builder->table("0005")
+        .sale("V1", "0005")
+        .tab("10", "V1")
+        .table("0006")
+        .sale("V2", "0006")
+        .tab("20", "V2")
+        .table("0007")
+        .sale("V3", "0007")
+        .tab("30", "V3")
+        .item("30", "000002", "P1", 2, {{"NRLUGARMESA", "3"}})
+        .tracking("V1", "10", "000001", place("V2", "20", "000003", "0006", "1"))
+        .tracking("V2", "20", "000003", place("V3", "30", "000002", "0007", "3"))
+        // a damaged pair of records that send an item back and forth
+        .tracking("V9", "90", "000001", place("V9", "91", "000001", "0009", "1"))
+        .tracking("V9", "91", "000001", place("V9", "90", "000001", "0009", "1"));
+
+    const Outcome text = this->tool({"trace-item", "0001", "20", "000003"});
+    EXPECT_EQ(text.exitCode, 0) << describe(text);
+    EXPECT_TRUE(text.err.isEmpty()) << describe(text);
+    EXPECT_EQ(text.out,
+              "comanda 10 item 000001, mesa 0005, lugar ?, venda V1, não está mais aqui\n"
+              "-> comanda 20 item 000003, mesa 0006, lugar 1, venda V2, não está mais aqui [consultado]\n"
+              "-> comanda 30 item 000002, mesa 0007, lugar 3, venda V3, qtde 2 [atual]\n");
+
+    QList<QJsonValue> chains;
+    for (const char* key : {"10/000001", "20/000003", "30/000002"}) {
+        const QStringList k = QString::fromLatin1(key).split(u'/');
+        const Outcome o = this->tool({"trace-item", "--json", "0001", k[0], k[1]});
+        EXPECT_EQ(o.exitCode, 0) << describe(o);
+        const QJsonObject trace = QJsonDocument::fromJson(o.out.toUtf8()).object();
+        EXPECT_EQ(trace["CDFILIAL"].toString(), "0001") << describe(o);
+        EXPECT_FALSE(trace["cycle"].toBool());
+        const QJsonArray places = trace["places"].toArray();
+        ASSERT_EQ(places.size(), 3) << describe(o);
+        EXPECT_EQ(places[trace["queried"].toInt()].toObject()["NRCOMANDA"].toString(), k[0]);
+        EXPECT_TRUE(places[0].toObject()["NRLUGARMESA"].isNull()) << "a seat no record keeps is not made up";
+        EXPECT_EQ(places[2].toObject()["QTPRODCOMVEN"].toDouble(), 2.0);
+        chains << trace["places"];
+    }
+    EXPECT_TRUE(chains[0] == chains[1] && chains[1] == chains[2]) << "the chain depends on the key asked";
+
+    const Outcome loop = this->tool({"trace-item", "--json", "0001", "90", "000001"}, {});
+    EXPECT_EQ(loop.exitCode, 0) << describe(loop);
+    const QJsonObject looped = QJsonDocument::fromJson(loop.out.toUtf8()).object();
+    EXPECT_TRUE(looped["cycle"].toBool()) << describe(loop);
+    EXPECT_EQ(looped["places"].toArray().size(), 2) << describe(loop);
+
+    expectFailure(this->tool({"trace-item", "0001", "99", "000001"}), 1);
+    expectUsage(this->tool({"trace-item", "0001", "20"}));
 }

@@ -28,10 +28,16 @@ TEST(SqlText, QuotesCommentsAndCastsAreLeftAlone) {
 }
 
 TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
-    const ConnectionTarget lite = parseConnectionString(QStringLiteral("sqlite:/var/pos/zel.db"));
+    // opened for reading and writing without creating; a name that URIs treat specially stays a name
+    const ConnectionTarget lite = parseConnectionString(QStringLiteral("sqlite:/var/pos/zel #1?.db"));
     EXPECT_EQ(lite.driver, QStringLiteral("QSQLITE"));
-    EXPECT_EQ(lite.databaseName, QStringLiteral("/var/pos/zel.db"));
+    EXPECT_EQ(lite.file, QStringLiteral("/var/pos/zel #1?.db"));
+    EXPECT_EQ(lite.databaseName, QStringLiteral("file:///var/pos/zel%20%231%3F.db?mode=rw"));
+    EXPECT_TRUE(lite.connectOptions.split(u';').contains(QStringLiteral("QSQLITE_OPEN_URI")));
 
+    // connecting and a silent session are bounded unless the string says otherwise
+    const QString bounds = QStringLiteral(";keepalives='1';keepalives_idle='10';keepalives_interval='5';"
+                                          "keepalives_count='3';tcp_user_timeout='30000'");
     const ConnectionTarget pg = parseConnectionString(
         QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"));
     EXPECT_EQ(pg.driver, QStringLiteral("QPSQL"));
@@ -40,13 +46,18 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_EQ(pg.host, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(pg.port, 5433);
     EXPECT_EQ(pg.databaseName, QStringLiteral("zel"));
-    EXPECT_EQ(pg.connectOptions, QStringLiteral("connect_timeout='5'"));
+    EXPECT_EQ(pg.connectOptions, QStringLiteral("connect_timeout='5'") + bounds);
+    EXPECT_EQ(
+        parseConnectionString(QStringLiteral("postgresql://pos@h/zel?keepalives_idle=60")).connectOptions,
+        QStringLiteral("keepalives_idle='60';connect_timeout='10';keepalives='1';keepalives_interval='5';"
+                       "keepalives_count='3';tcp_user_timeout='30000'"));
     // a schema of its own keeps the other settings and the password
     const ConnectionTarget inSchema = parseConnectionString(
         withSearchPath(QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"),
                        QStringLiteral("t_1")));
     EXPECT_EQ(inSchema.password, QStringLiteral("s@cret"));
-    EXPECT_EQ(inSchema.connectOptions, QStringLiteral("connect_timeout='5';options='-csearch_path=t_1'"));
+    EXPECT_EQ(inSchema.connectOptions,
+              QStringLiteral("connect_timeout='5';options='-csearch_path=t_1'") + bounds);
 
     const ConnectionTarget odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
     EXPECT_EQ(odbc.driver, QStringLiteral("QODBC"));
