@@ -1,3 +1,5 @@
+#include "support/ScratchDatabase.h"
+
 #include "platform/Errors.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlText.h"
@@ -60,9 +62,9 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
         QStringLiteral("keepalives_idle='60';connect_timeout='10';keepalives='1';keepalives_interval='5';"
                        "keepalives_count='3';tcp_user_timeout='30000'"));
     // a schema of its own keeps the other settings and the password
-    const ConnectionTarget inSchema = parseConnectionString(
-        withSearchPath(QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"),
-                       QStringLiteral("t_1")));
+    const ConnectionTarget inSchema = parseConnectionString(testsupport::withSearchPath(
+        QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"),
+        QStringLiteral("t_1")));
     EXPECT_EQ(inSchema.password, QStringLiteral("s@cret"));
     EXPECT_EQ(inSchema.connectOptions,
               QStringLiteral("connect_timeout='5';options='-csearch_path=t_1'") + bounds);
