@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "ItemTraceOutput.h"
+#include "StatementListing.h"
 #include "server/ItemTrace.h"
 #include "server/Srv_Mvt04215.h"
 #include "server/TrdmTrPosicao.h"
@@ -23,6 +24,10 @@ struct Command {
     int maxArgs;
     std::function<QVariant(const QStringList&, QIODevice&, const QCommandLineParser& switches)> call;
     QList<QCommandLineOption> switches = {};
+    // What is wrong with the switches' values (empty when nothing is), told as wrong usage.
+    std::function<QString(const QCommandLineParser&)> switchFault = {};
+    // Whether the command reads the database with these switches; without this, it always does.
+    std::function<bool(const QCommandLineParser&)> readsDatabase = {};
 };
 
 // What a server method returned, as the command line shows it. A false or a 0 that came from a
@@ -79,6 +84,25 @@ QVariant runTrace(const QStringList& a, QIODevice&, const QCommandLineParser& sw
     }
 }
 
+const QString dialectSwitch = QStringLiteral("dialect");
+
+QString dialectFault(const QCommandLineParser& switches) {
+    const QStringList given = switches.values(dialectSwitch);
+    if (given.size() > 1)
+        return QStringLiteral("--dialect is given more than once");
+    if (!given.isEmpty() && !dialectNamed(given.first()))
+        return QStringLiteral("unknown dialect %1 (oracle, sqlserver, postgresql or sqlite)")
+            .arg(given.first());
+    return {};
+}
+
+// Without --dialect, the texts of the database the tool is connected to.
+QVariant listStatements(const QStringList&, QIODevice&, const QCommandLineParser& switches) {
+    const std::optional<platform::db::Dialect> named = dialectNamed(switches.value(dialectSwitch));
+    return statementListing(named ? *named : rdmTrPosicao->adcTrPosicao.dialect(),
+                            switches.isSet(QStringLiteral("json")));
+}
+
 const QList<Command>& commands() {
     static const QList<Command> list = {
         {QStringLiteral("get-prod-orig"),
@@ -127,6 +151,17 @@ const QList<Command>& commands() {
          3,
          runTrace,
          {QCommandLineOption(QStringLiteral("json"))}},
+        {QStringLiteral("statements"),
+         {QStringLiteral("[--dialect oracle|sqlserver|postgresql|sqlite]"), QStringLiteral("[--json]")},
+         0,
+         0,
+         listStatements,
+         {QCommandLineOption(dialectSwitch, QString(), QStringLiteral("DIALECT")),
+          QCommandLineOption(QStringLiteral("json"))},
+         dialectFault,
+         [](const QCommandLineParser& switches) {
+             return !switches.isSet(dialectSwitch);
+         }},
     };
     return list;
 }
@@ -168,6 +203,8 @@ QString usage() {
         "  is absent or -.\n"
         "  trace-item follows the moves of one item (branch, tab, item number) back to where it came\n"
         "  from and on to where it is now: one line per place, or one JSON object with --json.\n"
+        "  statements prints every statement the module sends to the database (or to the --dialect\n"
+        "  named), its text as that database receives it: a listing, or one JSON array with --json.\n"
         "\n"
         "--db takes a connection string: sqlite:PATH, postgresql://user:password@host:port/dbname or\n"
         "odbc:ODBC-CONNECTION-STRING. Without it the configured connection is used (MVT04215_DB,\n"
@@ -179,6 +216,7 @@ QString usage() {
         "  a result code prints the integer                          exit 0\n"
         "  set-transferencia prints nothing on success               exit 0\n"
         "  trace-item prints the places the item has been            exit 0\n"
+        "  statements prints the statements                          exit 0\n"
         "  a failure text goes to standard error                     exit 1\n"
         "    (also when a false or a 0 comes from a failure)\n"
         "  wrong usage prints this text to standard error            exit 2\n");
@@ -244,6 +282,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QIODev
         err << name << " takes " << command->arguments.join(u' ') << "\n\n" << usage();
         return Usage;
     }
+    if (const QString fault = command->switchFault ? command->switchFault(switches) : QString();
+        !fault.isEmpty()) {
+        err << name << ": " << fault << "\n\n" << usage();
+        return Usage;
+    }
+    if (command->readsDatabase && !command->readsDatabase(switches))
+        return report(command->call(args, input, switches), QString(), out, err);
     DataModuleForCommand dm(connection);
     try {
         dm.module().adcTrPosicao.open();
