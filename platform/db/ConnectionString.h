@@ -19,7 +19,8 @@ struct ConnectionTarget {
 // Accepts "sqlite:PATH", "postgresql://user:password@host:port/dbname[?key=value&...]" (also
 // "postgres://") and "odbc:ODBC-CONNECTION-STRING". Throws ConfigError for anything else.
 // A PostgreSQL session is bounded unless the string says otherwise: connecting gives up after 10 s,
-// and TCP keepalives and a TCP user timeout end a session whose server or network went silent.
+// and TCP keepalives and a TCP user timeout end a session whose server or network went silent. An ODBC
+// connection gives up connecting after 10 s (the ODBC login timeout).
 ConnectionTarget parseConnectionString(const QString& text);
 
 // The connection string without its password, for messages and logs.

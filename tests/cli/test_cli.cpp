@@ -2,6 +2,7 @@
 // its exit status, and what it writes to standard output and standard error.
 
 #include "support/DatabaseFixture.h"
+#include "support/OdbcRoad.h"
 
 #include "platform/DataPacket.h"
 #include "platform/Dataset.h"
@@ -177,6 +178,20 @@ TEST(CliUsage, AServerThatNeverAnswersIsGivenUpWithinTheConnectBound) {
     QTcpServer silent; // listens, so connections are taken, and never reads or writes a byte
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const QString connection = u"postgresql://mvt:secret@127.0.0.1:%1/zel"_s.arg(silent.serverPort());
+    const Outcome o = runTool(
+        {u"--db"_s, connection, u"set-libera-mesa"_s, u"0001"_s, u"01"_s, u"0005"_s, u"0006"_s}, {}, 30000);
+    expectFailure(o, 1);
+    EXPECT_TRUE(o.err.startsWith(u"O banco de dados não responde"_s)) << describe(o);
+    EXPECT_FALSE(o.err.contains(u"secret"_s)) << describe(o);
+}
+
+// The same through ODBC, the road of SQL Server and Oracle sites: the driver manager's login timeout.
+TEST(CliUsage, AServerThatNeverAnswersOverOdbcIsGivenUpWithinTheConnectBound) {
+    MVT_REQUIRE_ODBC();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString connection =
+        odbcConnectionString(u"postgresql://mvt:secret@127.0.0.1:%1/zel"_s.arg(silent.serverPort()));
     const Outcome o = runTool(
         {u"--db"_s, connection, u"set-libera-mesa"_s, u"0001"_s, u"01"_s, u"0005"_s, u"0006"_s}, {}, 30000);
     expectFailure(o, 1);
