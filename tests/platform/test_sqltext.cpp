@@ -46,8 +46,9 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_TRUE(lite.connectOptions.split(u';').contains(QStringLiteral("QSQLITE_OPEN_URI")));
 
     // connecting and a silent session are bounded unless the string says otherwise
-    const QString bounds = QStringLiteral(";keepalives='1';keepalives_idle='10';keepalives_interval='5';"
-                                          "keepalives_count='3';tcp_user_timeout='30000'");
+    const QString bounds =
+        QStringLiteral(";keepalives='1';keepalives_idle='10';keepalives_interval='5';"
+                       "keepalives_count='3';tcp_user_timeout='30000';client_encoding='UTF8'");
     const ConnectionTarget pg = parseConnectionString(
         QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"));
     EXPECT_EQ(pg.driver, QStringLiteral("QPSQL"));
@@ -60,7 +61,7 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_EQ(
         parseConnectionString(QStringLiteral("postgresql://pos@h/zel?keepalives_idle=60")).connectOptions,
         QStringLiteral("keepalives_idle='60';connect_timeout='10';keepalives='1';keepalives_interval='5';"
-                       "keepalives_count='3';tcp_user_timeout='30000'"));
+                       "keepalives_count='3';tcp_user_timeout='30000';client_encoding='UTF8'"));
     // a schema of its own keeps the other settings and the password
     const ConnectionTarget inSchema = parseConnectionString(testsupport::withSearchPath(
         QStringLiteral("postgresql://pos:s%40cret@10.0.0.5:5433/zel?connect_timeout=5"),
@@ -69,6 +70,23 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
     EXPECT_EQ(inSchema.connectOptions,
               QStringLiteral("connect_timeout='5';options='-csearch_path=t_1'") + bounds);
 
+    // the bounds that are ours never reach libpq; the server's settings become the session's
+    EXPECT_EQ(pg.bounds.pipelineTimeout, std::chrono::seconds(60));
+    EXPECT_EQ(pg.bounds.outcomeTimeout, std::chrono::seconds(30));
+    const ConnectionTarget bounded = parseConnectionString(
+        QStringLiteral("postgresql://pos@h/zel?pipeline_timeout=1.5&outcome_timeout=4&lock_timeout=2s"));
+    EXPECT_EQ(bounded.bounds.pipelineTimeout, std::chrono::milliseconds(1500));
+    EXPECT_EQ(bounded.bounds.outcomeTimeout, std::chrono::seconds(4));
+    EXPECT_EQ(bounded.connectOptions, QStringLiteral("connect_timeout='10'") + bounds);
+    QStringList given;
+    for (const ServerSetting& setting : bounded.bounds.serverSettings)
+        given << setting.name + u'=' + setting.value + (setting.fromString ? u"!" : u"");
+    EXPECT_EQ(given, QStringList({QStringLiteral("lock_timeout=2s!"),
+                                  QStringLiteral("idle_in_transaction_session_timeout=30s"),
+                                  QStringLiteral("tcp_keepalives_idle=10"),
+                                  QStringLiteral("tcp_keepalives_interval=5"),
+                                  QStringLiteral("tcp_keepalives_count=3")}));
+
     const ConnectionTarget odbc = parseConnectionString(QStringLiteral("odbc:DSN=ZEL;UID=pos;PWD=x"));
     EXPECT_EQ(odbc.driver, QStringLiteral("QODBC"));
     EXPECT_EQ(odbc.databaseName, QStringLiteral("DSN=ZEL;UID=pos;PWD=x"));
@@ -76,7 +94,9 @@ TEST(ConnectionStrings, TheThreeFormsAreUnderstood) {
 
 TEST(ConnectionStrings, UnknownOrIncompleteFormsAreClearErrors) {
     for (const char* bad :
-         {"mysql://a@b/c", "", "sqlite:", "postgresql://host-only", "odbc:", "C:\\ZEL\\ZEL.MDB"}) {
+         {"mysql://a@b/c", "", "sqlite:", "postgresql://host-only", "odbc:", "C:\\ZEL\\ZEL.MDB",
+          "postgresql://a@b/c?pipeline_timeout=soon", "postgresql://a@b/c?outcome_timeout=0",
+          "postgresql://a@b/c?lock_timeout=1s';x"}) {
         try {
             parseConnectionString(QString::fromLatin1(bad));
             ADD_FAILURE() << "accepted " << bad;
